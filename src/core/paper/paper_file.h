@@ -1,5 +1,11 @@
 // A paper file opened for reading, with its size known up front so that
 // every read is checked against the end before it is made.
+//
+// Unpacking reads a few bytes at a time (heads, names, sizes, markers)
+// between the packed data: small reads are served from a window read ahead
+// in one call, so a page of many small files costs a system call per window,
+// not several per file. Reads at least a window long go straight to the
+// file.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "util/result.h"
 
@@ -29,8 +36,14 @@ class PaperFile {
  private:
   PaperFile(std::ifstream in, std::int64_t size) : in_(std::move(in)), size_(size) {}
 
+  bool readFromFile(std::int64_t pos, char* dst, std::size_t n);
+  bool windowHolds(std::int64_t pos, std::size_t n) const;
+  bool fillWindow(std::int64_t pos);
+
   std::ifstream in_;
   std::int64_t size_ = 0;
+  std::vector<char> window_;  // the file's bytes from windowPos_
+  std::int64_t windowPos_ = 0;
 };
 
 }  // namespace qzt
