@@ -104,7 +104,7 @@ BlockBuffer BlockWriter::take(std::vector<BlockBuffer>& spares, std::int64_t siz
 
 void BlockWriter::start(Pending& job) {
   // A lone block gains nothing from threads; a run's second one starts them.
-  if (!limits_.parallel || wholeBlocks_++ == 0) {
+  if (!limits_.parallel || wholeBlocks_++ == 0 || job.head.length < limits_.workerBlockMin) {
     job.inflateAndWrite(file_);
     return;
   }

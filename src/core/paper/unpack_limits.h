@@ -16,6 +16,9 @@ struct UnpackLimits {
   // Whole blocks of a marked run are inflated on the shared worker pool
   // while earlier ones are written; otherwise one at a time in the caller.
   bool parallel = true;
+  // A shorter block is inflated where it is read even so: waking a worker
+  // for it costs more than inflating it.
+  std::int64_t workerBlockMin = std::int64_t{256} << 10;
   // Whole blocks held at once (read, inflating or waiting to be written),
   // and their stream and output bytes together.
   std::size_t blocksInFlight = 2 * std::size_t{WorkerPool::machineThreads()};

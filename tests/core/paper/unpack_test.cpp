@@ -71,9 +71,11 @@ struct InflatePath {
   UnpackLimits limits;
 };
 const InflatePath kInflatePaths[] = {
-    {"whole, in parallel", {}},
+    {"whole, in parallel", {.workerBlockMin = 0}},  // the test's small blocks too
+    {"whole, small blocks where they are read", {}},
     {"whole, one at a time", {.parallel = false}},
-    {"small blocks whole, tight window", {.wholeBlockMax = 64, .blocksInFlight = 2, .bytesInFlight = 200}},
+    {"small blocks whole, tight window",
+     {.wholeBlockMax = 64, .workerBlockMin = 0, .blocksInFlight = 2, .bytesInFlight = 200}},
 };
 
 // A paper file that holds one group at position 0, unpacked into work/.
