@@ -36,9 +36,10 @@ class PaperFile {
  private:
   PaperFile(std::ifstream in, std::int64_t size) : in_(std::move(in)), size_(size) {}
 
-  bool readFromFile(std::int64_t pos, char* dst, std::size_t n);
   bool windowHolds(std::int64_t pos, std::size_t n) const;
   bool fillWindow(std::int64_t pos);
+  // The bytes read at pos: n, or fewer where the file ends or fails.
+  std::size_t readUpTo(std::int64_t pos, char* dst, std::size_t n);
 
   std::ifstream in_;
   std::int64_t size_ = 0;
