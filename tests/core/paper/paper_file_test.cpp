@@ -21,11 +21,21 @@ std::string numbered(std::size_t n) {
   return s;
 }
 
-TEST(PaperFileTest, ReadsGiveTheFileBytesWhereverTheyFallAgainstTheReadWindow) {
-  TempDir dir;
+// A paper file of given bytes, opened.
+class PaperFileTest : public ::testing::Test {
+ protected:
+  Result<PaperFile> open(const std::string& content) {
+    writeFile(path(), content);
+    return PaperFile::open(path());
+  }
+  std::filesystem::path path() const { return dir_ / "p.qzt"; }
+
+  TempDir dir_;
+};
+
+TEST_F(PaperFileTest, ReadsGiveTheFileBytesWhereverTheyFallAgainstTheReadWindow) {
   const std::string content = numbered(200 * 1024 + 13);
-  writeFile(dir / "p.qzt", content);
-  auto file = PaperFile::open(dir / "p.qzt");
+  auto file = open(content);
   ASSERT_TRUE(file.ok());
   ASSERT_EQ(file->size(), static_cast<std::int64_t>(content.size()));
   constexpr std::size_t k = 64 * 1024;
@@ -33,9 +43,9 @@ TEST(PaperFileTest, ReadsGiveTheFileBytesWhereverTheyFallAgainstTheReadWindow) {
   // an earlier window, whole windows and more, and up to the last byte.
   const struct {
     std::size_t pos, n;
-  } reads[] = {{0, 10},         {10, 4},          {k - 3, 8},        {5, 1},     {k + 1, k - 1},
-               {2 * k - 2, 4},  {100, k},         {3 * k - 5, 5 + 13}, {3 * k + 12, 1}, {40, 3 * k},
-               {k, 0},          {content.size(), 0}};
+  } reads[] = {{0, 10},        {10, 4},       {k - 3, 8},         {5, 1},
+                {k + 1, k - 1}, {2 * k - 2, 4}, {100, k},           {3 * k - 5, 5 + 13},
+                {3 * k + 12, 1}, {40, 3 * k},   {k, 0},             {content.size(), 0}};
   for (const auto& r : reads) {
     std::string got(r.n, '\0');
     ASSERT_TRUE(file->read(static_cast<std::int64_t>(r.pos), got.data(), r.n)) << r.pos << "+" << r.n;
@@ -45,11 +55,9 @@ TEST(PaperFileTest, ReadsGiveTheFileBytesWhereverTheyFallAgainstTheReadWindow) {
   EXPECT_EQ(file->int32At(static_cast<std::int64_t>(content.size()) - 4), decodeInt32(last4));
 }
 
-TEST(PaperFileTest, ReadsPastTheEndOrBeforeTheStartFailAndLeaveLaterReadsRight) {
-  TempDir dir;
+TEST_F(PaperFileTest, ReadsPastTheEndOrBeforeTheStartFailAndLeaveLaterReadsRight) {
   const std::string content = numbered(1000);
-  writeFile(dir / "p.qzt", content);
-  auto file = PaperFile::open(dir / "p.qzt");
+  auto file = open(content);
   ASSERT_TRUE(file.ok());
   char buf[8] = {};
   EXPECT_FALSE(file->read(997, buf, 4));
@@ -60,13 +68,11 @@ TEST(PaperFileTest, ReadsPastTheEndOrBeforeTheStartFailAndLeaveLaterReadsRight) 
   EXPECT_EQ(std::string(buf, 4), content.substr(996, 4));
 }
 
-TEST(PaperFileTest, AFileCutShortAfterOpeningFailsTheReadsItNoLongerHolds) {
-  TempDir dir;
+TEST_F(PaperFileTest, AFileCutShortAfterOpeningFailsTheReadsItNoLongerHolds) {
   const std::string content = numbered(1000);
-  writeFile(dir / "p.qzt", content);
-  auto file = PaperFile::open(dir / "p.qzt");
+  auto file = open(content);
   ASSERT_TRUE(file.ok());
-  writeFile(dir / "p.qzt", content.substr(0, 500));
+  writeFile(path(), content.substr(0, 500));
   char buf[8] = {};
   EXPECT_FALSE(file->read(600, buf, 4));
   EXPECT_FALSE(file->read(498, buf, 4));
