@@ -91,7 +91,8 @@ test("letters past Z: every column of the paper is chosen, named, saved and grad
   assert.equal(await page.locator('[role=gridcell][aria-label="第 1 题 [ 已选"]').textContent(), "[");
   const state = await until(async () => {
     const s = await page.evaluate(() => fetch("/api/state").then((r) => r.json()));
-    return s.answers.length === 2 && s;
+    // Each click is its own save: wait for the last one, not just the second row.
+    return s.answers.length === 2 && s.answers[1].letters.length === 2 && s;
   }, "the answers on the server");
   assert.deepEqual(state.answers, [{ row: 1, letters: "[" }, { row: 2, letters: "A^" }]);
   // The room counts both rows answered, of the paper's two.
