@@ -72,7 +72,10 @@ test("a hostile page reaches nothing: no API, no other candidate, no cookie, no 
   await sleep(500);
   assert.equal(new URL(page.url()).pathname, "/", "the top window stayed on the app");
   assert.deepEqual(await context.cookies(), cookiesBefore, "cookies unchanged");
-  const state = await page.evaluate(() => fetch("/api/state").then((r) => r.json()));
+  const state = await until(async () => {
+    const s = await page.evaluate(() => fetch("/api/state").then((r) => r.json()));
+    return s.answers.length > 0 && s;
+  }, "the candidate's own answer on the server");
   assert.equal(state.status, "answering");
   assert.deepEqual(state.answers, [{ row: 2, letters: "B" }]);
   const otherState = await other.evaluate(() => fetch("/api/state").then((r) => r.json()));
