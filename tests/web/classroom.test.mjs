@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { readdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { axeViolations, freePort, getJson, launch, packPaper, qzt, sleep, startServer, stopServer, tempDir, until } from "./harness.mjs";
+import { axeViolations, freePort, getJson, launch, packPaper, qzt, serverState, sleep, startServer, stopServer, tempDir, until } from "./harness.mjs";
 import { classroomManifest, classroomPage, notesPage } from "./papers.mjs";
 
 const dir = tempDir();
@@ -42,7 +42,6 @@ async function tap(locator) {
   await sleep(300);
   await locator.tap();
 }
-const serverState = (page) => page.evaluate(() => fetch("/api/state").then((r) => r.json()));
 
 test("sign-in has no accessibility violation and signs in by name and number", async () => {
   const phone = await browser.newContext({ viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true });

@@ -91,6 +91,9 @@ export async function until(check, what, ms = 15_000) {
   throw new Error(`timed out waiting for ${what} (last: ${last})`);
 }
 
+// What the server holds for the candidate signed in on this page.
+export const serverState = (page) => page.evaluate(() => fetch("/api/state").then((r) => r.json()));
+
 export function launch() {
   return chromium.launch({
     executablePath: CHROMIUM,

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { freePort, launch, packPaper, sleep, startServer, stopServer, tempDir, until } from "./harness.mjs";
+import { freePort, launch, packPaper, serverState, sleep, startServer, stopServer, tempDir, until } from "./harness.mjs";
 import { classroomManifest } from "./papers.mjs";
 
 // Each attempt writes what it got into the page itself, where the test reads it.
@@ -73,12 +73,12 @@ test("a hostile page reaches nothing: no API, no other candidate, no cookie, no 
   assert.equal(new URL(page.url()).pathname, "/", "the top window stayed on the app");
   assert.deepEqual(await context.cookies(), cookiesBefore, "cookies unchanged");
   const state = await until(async () => {
-    const s = await page.evaluate(() => fetch("/api/state").then((r) => r.json()));
+    const s = await serverState(page);
     return s.answers.length > 0 && s;
   }, "the candidate's own answer on the server");
   assert.equal(state.status, "answering");
   assert.deepEqual(state.answers, [{ row: 2, letters: "B" }]);
-  const otherState = await other.evaluate(() => fetch("/api/state").then((r) => r.json()));
+  const otherState = await serverState(other);
   assert.equal(otherState.status, "answering");
   assert.deepEqual(otherState.answers, []);
 });

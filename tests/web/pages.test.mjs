@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { axeViolations, freePort, launch, packPaper, qzt, startServer, stopServer, tempDir, until } from "./harness.mjs";
+import { axeViolations, freePort, launch, packPaper, qzt, serverState, startServer, stopServer, tempDir, until } from "./harness.mjs";
 import { classroomManifest, classroomPage } from "./papers.mjs";
 
 let browser;
@@ -90,7 +90,7 @@ test("letters past Z: every column of the paper is chosen, named, saved and grad
   await page.locator('[role=gridcell][aria-label="第 2 题 ^ 未选"]').click();
   assert.equal(await page.locator('[role=gridcell][aria-label="第 1 题 [ 已选"]').textContent(), "[");
   const state = await until(async () => {
-    const s = await page.evaluate(() => fetch("/api/state").then((r) => r.json()));
+    const s = await serverState(page);
     // Each click is its own save: wait for the last one, not just the second row.
     return s.answers.length === 2 && s.answers[1].letters.length === 2 && s;
   }, "the answers on the server");
