@@ -24,6 +24,8 @@ ui_pkgs+=(qt6-translations-l10n librsvg2-bin desktop-file-utils appstream shared
 ui_pkgs+=(pkg-config libxcb1-dev libxcb-damage0-dev openbox x11-utils)
 # The real-window tests read the reader as a screen reader does (AT-SPI).
 ui_pkgs+=(python3-pyatspi at-spi2-core dbus-x11)
+# They type characters not on the keyboard on keys they bind (xmodmap).
+ui_pkgs+=(x11-xserver-utils)
 # The browser tests drive Debian's chromium; npm never downloads one.
 ui_pkgs+=(chromium)
 

@@ -225,26 +225,33 @@ def keys(*names, delay=0.15):
         pump()
 
 
-def type_text(text, delay_ms=60):
-    """Types text with real key presses, also characters not on the
-    keyboard. xdotool lends such a character a spare key for the moment,
-    and the application must see the new key map before the press: one
-    character per call, with a pause after each."""
-    def run(part, pause):
-        subprocess.run(["xdotool", "type", "--delay", str(delay_ms), part], check=True)
-        time.sleep(pause)
+def bound_keysym(ch):
+    """The keysym of a character not on the keyboard, bound to a spare key
+    for the rest of the session. xdotool's own binding lasts only for its
+    press: an application busy at that moment reads the key map after the
+    binding is gone and types nothing. A binding that stays is read right
+    whenever the application gets to it."""
+    keysym = f"U{ord(ch):04X}"
+    table = subprocess.run(["xmodmap", "-pke"], check=True, capture_output=True,
+                           text=True).stdout.splitlines()
+    if any(keysym in line.split("=", 1)[1].split() for line in table):
+        return keysym
+    spare = [line.split()[1] for line in table if line.split("=", 1)[1].strip() == ""]
+    if not spare:
+        raise Failure(f"no spare key left to type {ch}")
+    subprocess.run(["xmodmap", "-e", f"keycode {spare[-1]} = {keysym} {keysym}"], check=True)
+    return keysym
 
-    ascii_run = ""
-    for ch in text:
-        if ch.isascii():
-            ascii_run += ch
-            continue
-        if ascii_run:
-            run(ascii_run, 0.2)
-            ascii_run = ""
-        run(ch, 0.7)
-    if ascii_run:
-        run(ascii_run, 0.2)
+
+def type_text(text, delay_ms=60):
+    """Types text with real key presses: runs of ASCII as they come, and
+    each character not on the keyboard on a spare key of its own."""
+    for part in re.findall(r"[\x00-\x7f]+|[^\x00-\x7f]", text):
+        if part.isascii():
+            subprocess.run(["xdotool", "type", "--delay", str(delay_ms), part], check=True)
+        else:
+            subprocess.run(["xdotool", "key", bound_keysym(part)], check=True)
+        time.sleep(0.2)
     pump()
 
 
