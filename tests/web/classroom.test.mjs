@@ -83,8 +83,16 @@ test("the keyboard alone signs in, answers through the grid and goes into a text
   await page.keyboard.press("Enter");
   await page.waitForSelector("#paperTitle:focus");        // the keys start at the paper's title
   const focused = () => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.textContent);
+  // A page still loading is a tab stop of its own, and Tab past the page's
+  // frame crosses processes: the focus lands after the key press returns,
+  // and a Tab sent before it lands goes past the grid.
+  await page.frameLocator("#pageView").locator("h1").waitFor();
   for (let i = 0; i < 10 && !(await page.evaluate(() => document.activeElement?.closest("#answerGrid"))); ++i) {
+    const before = await page.evaluateHandle(() => document.activeElement);
     await page.keyboard.press("Tab");
+    await until(() => page.evaluate((was) => ![was, document.body].includes(document.activeElement) &&
+                                              document.activeElement?.tagName !== "IFRAME", before),
+                "the focus to land after Tab");
   }
   assert.equal(await focused(), "一、选择题", "one tab stop into the grid, at its first cell");
   await page.keyboard.press("ArrowDown");
